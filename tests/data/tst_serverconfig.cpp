@@ -39,10 +39,14 @@ class TestServerConfig : public QObject {
     QVERIFY(parseServerUrl(QStringLiteral("postgres://k@pit-pc/ashimemo"), &u) && u.port == 5432 && u.host == QStringLiteral("pit-pc"));
     QString why;
     for (const char* bad : {"pit-pc/ashimemo", "postgresql://pit-pc:5432/ashimemo", "postgresql://k@pit-pc:99999/a",
-                            "postgresql://k:secret@pit-pc:5432/", "mysql://k@h/d"}) {
+                            "postgresql://k:sec@ret@pit-pc:5432/", "mysql://k@h/d", "kojo@pit-pc:5432/ashimemo"}) {
       QVERIFY2(!parseServerUrl(QString::fromLatin1(bad), &u, &why), bad);
-      QVERIFY(!why.contains(QStringLiteral("secret")));
+      QVERIFY2(!why.contains(QStringLiteral("sec")) && !why.contains(QStringLiteral("ret@")), qPrintable(why));
     }
+    // What the user wrote is quoted as written, less the password.
+    QVERIFY2(why.contains(QStringLiteral("「kojo@pit-pc:5432/ashimemo」")), qPrintable(why));
+    parseServerUrl(QStringLiteral("postgresql://k:sec@ret@pit-pc:5432/"), &u, &why);
+    QVERIFY2(why.contains(QStringLiteral("「postgresql://k@pit-pc:5432/」")), qPrintable(why));
   }
 
   // The shared server fixture, and how a failed connection is told apart.
