@@ -1,4 +1,5 @@
 #include "data/appconfig.h"
+#include "data/database.h"
 #include "data/server.h"
 #include "support/pgserver.h"
 #include "support/testmain.h"
@@ -39,10 +40,11 @@ class TestServerConfig : public QObject {
     QVERIFY(parseServerUrl(QStringLiteral("postgres://k@pit-pc/ashimemo"), &u) && u.port == 5432 && u.host == QStringLiteral("pit-pc"));
     QString why;
     for (const char* bad : {"pit-pc/ashimemo", "postgresql://pit-pc:5432/ashimemo", "postgresql://k@pit-pc:99999/a",
-                            "postgresql://k:secret@pit-pc:5432/", "mysql://k@h/d"}) {
+                            "postgresql://k:sec@ret@pit-pc:5432/", "mysql://k@h/d", "kojo@pit-pc:5432/ashimemo"}) {
       QVERIFY2(!parseServerUrl(QString::fromLatin1(bad), &u, &why), bad);
-      QVERIFY(!why.contains(QStringLiteral("secret")));
+      QVERIFY2(!why.contains(QStringLiteral("sec")) && !why.contains(QStringLiteral("ret@")), qPrintable(why));
     }
+    QVERIFY2(why.contains(QStringLiteral("「kojo@pit-pc:5432/ashimemo」")), qPrintable(why));  // as written
   }
 
   // The shared server fixture, and how a failed connection is told apart.
@@ -65,6 +67,7 @@ class TestServerConfig : public QObject {
     QCOMPARE(openServer(QStringLiteral("probe"), u, QLatin1String(PgServer::kPassword), &detail), ServerOpen::Refused);
     u.port = 1;  // nothing listens there
     QCOMPARE(openServer(QStringLiteral("probe"), u, {}, &detail), ServerOpen::Unreachable);
+    QCOMPARE(withEngineDetail(QString(), detail).count(u'\n'), 1);  // libpq's two lines, told as one
     QSqlDatabase::removeDatabase(QStringLiteral("probe"));
   }
 
